@@ -1,34 +1,95 @@
 #include "recordingserver.h"
 
 #include <QDeadlineTimer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 
-RecordingServer::RecordingServer(QObject *parent)
+namespace {
+
+// For loopback test servers only, valid from 2000 to 2126 for 127.0.0.1 and localhost. Its key
+// is public: nothing but a test may trust it.
+const char LoopbackKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgn+Tu69xXnmMxWQ5y
+h2CZITZy63xgGm4/Nd8PdK60TcahRANCAAQ22ZX6tN2tlr/v/l7b8PaAx7g1K3+W
+cZ1XSxLArCNSiLA2r0V3OiMMSVZce25iUWMbVu8kfuQeT33BA3pdRPSK
+-----END PRIVATE KEY-----
+)";
+const char LoopbackCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBZzCCAQ2gAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
+LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEyNjEyMzEyMzU5NTlaMBQxEjAQBgNVBAMM
+CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABDbZlfq03a2Wv+/+
+Xtvw9oDHuDUrf5ZxnVdLEsCsI1KIsDavRXc6IwxJVlx7bmJRYxtW7yR+5B5PfcED
+el1E9IqjTjBMMA8GA1UdEwEB/wQFMAMBAf8wGgYDVR0RBBMwEYcEfwAAAYIJbG9j
+YWxob3N0MB0GA1UdDgQWBBSHmZPC7Erut46iV0xFOJcTf8pAVTAKBggqhkjOPQQD
+AgNIADBFAiA8VzNEa77g94vmhWCQ+pBtStUa+yDhLBPQTo0mS5qxwAIhANfVE5vz
+Zf5C7qVszixM/padYisvOVGX9govp9UB5jrR
+-----END CERTIFICATE-----
+)";
+
+QSslCertificate loopbackCertificate()
+{
+    return QSslCertificate(QByteArray(LoopbackCertificate), QSsl::Pem);
+}
+
+} // namespace
+
+RecordingServer::RecordingServer(QObject *parent, Transport transport)
     : QObject(parent)
+    , m_transport(transport)
 {
     m_fallback.status = 404;
     m_fallback.body = "not found";
-    connect(&m_server, &QTcpServer::newConnection, this, &RecordingServer::onNewConnection);
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    if (transport == Tls) {
+        auto *server = new QSslServer(this);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(loopbackCertificate());
+        tls.setPrivateKey(QSslKey(QByteArray(LoopbackKey), QSsl::Ec, QSsl::Pem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(tls);
+        m_server = server;
+    } else {
+        m_server = new QTcpServer(this);
+    }
+    // A TLS connection is pending only once its handshake is done, which newConnection precedes.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this,
+            &RecordingServer::onNewConnection);
+    connect(m_server, &QTcpServer::newConnection, this, &RecordingServer::onNewConnection);
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
         qFatal("RecordingServer: cannot listen on 127.0.0.1");
+}
+
+void RecordingServer::trustLoopbackCertificate()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificate(loopbackCertificate());
+    QSslConfiguration::setDefaultConfiguration(tls);
 }
 
 RecordingServer::~RecordingServer()
 {
     // A client such as a web view may still hold a connection when the test ends: the server
     // closes it on the way out, and its handlers must not run on a half-destroyed recorder.
-    const auto sockets = m_server.findChildren<QTcpSocket *>();
+    const auto sockets = m_server->findChildren<QTcpSocket *>();
     for (QTcpSocket *socket : sockets)
         socket->disconnect(this);
+    delete m_server;
 }
 
 QString RecordingServer::authority() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+QByteArray RecordingServer::origin() const
+{
+    return (m_transport == Tls ? "https://" : "http://") + authority().toLatin1();
 }
 
 void RecordingServer::setResponse(const QByteArray &path, const Response &response)
@@ -51,7 +112,7 @@ bool RecordingServer::waitForRequests(int count, int timeoutMs)
 
 void RecordingServer::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
