@@ -1,6 +1,7 @@
 #include "recordingserver.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -13,29 +14,19 @@
 
 namespace {
 
-// For loopback test servers only, valid from 2000 to 2126 for 127.0.0.1 and localhost. Its key
-// is public: nothing but a test may trust it.
-const char LoopbackKey[] = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgn+Tu69xXnmMxWQ5y
-h2CZITZy63xgGm4/Nd8PdK60TcahRANCAAQ22ZX6tN2tlr/v/l7b8PaAx7g1K3+W
-cZ1XSxLArCNSiLA2r0V3OiMMSVZce25iUWMbVu8kfuQeT33BA3pdRPSK
------END PRIVATE KEY-----
-)";
-const char LoopbackCertificate[] = R"(-----BEGIN CERTIFICATE-----
-MIIBZzCCAQ2gAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
-LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEyNjEyMzEyMzU5NTlaMBQxEjAQBgNVBAMM
-CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABDbZlfq03a2Wv+/+
-Xtvw9oDHuDUrf5ZxnVdLEsCsI1KIsDavRXc6IwxJVlx7bmJRYxtW7yR+5B5PfcED
-el1E9IqjTjBMMA8GA1UdEwEB/wQFMAMBAf8wGgYDVR0RBBMwEYcEfwAAAYIJbG9j
-YWxob3N0MB0GA1UdDgQWBBSHmZPC7Erut46iV0xFOJcTf8pAVTAKBggqhkjOPQQD
-AgNIADBFAiA8VzNEa77g94vmhWCQ+pBtStUa+yDhLBPQTo0mS5qxwAIhANfVE5vz
-Zf5C7qVszixM/padYisvOVGX9govp9UB5jrR
------END CERTIFICATE-----
-)";
+// The key and certificate of loopback-tls.pem are for tests only, valid from 2000 to 2126 for
+// 127.0.0.1 and localhost. The key is public: nothing but a test may trust it.
+QByteArray loopbackPem()
+{
+    QFile file(QStringLiteral(LOOPBACK_TLS_PEM));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("RecordingServer: cannot read %s", LOOPBACK_TLS_PEM);
+    return file.readAll();
+}
 
 QSslCertificate loopbackCertificate()
 {
-    return QSslCertificate(QByteArray(LoopbackCertificate), QSsl::Pem);
+    return QSslCertificate(loopbackPem(), QSsl::Pem);
 }
 
 } // namespace
@@ -50,7 +41,7 @@ RecordingServer::RecordingServer(QObject *parent, Transport transport)
         auto *server = new QSslServer(this);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(loopbackCertificate());
-        tls.setPrivateKey(QSslKey(QByteArray(LoopbackKey), QSsl::Ec, QSsl::Pem));
+        tls.setPrivateKey(QSslKey(loopbackPem(), QSsl::Ec, QSsl::Pem));
         tls.setPeerVerifyMode(QSslSocket::VerifyNone);
         server->setSslConfiguration(tls);
         m_server = server;
